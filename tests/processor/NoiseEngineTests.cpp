@@ -1,0 +1,3 @@
+#include "processor/NoiseEngine.h"
+
+#include <gtest/gtest.h>

@@ -1,0 +1,3 @@
+#include "processor/QuillbeamAudioProcessor.h"
+
+#include <gtest/gtest.h>
