@@ -8,13 +8,16 @@ target_sources(Quillbeam PRIVATE
     processor/PinkNoiseGenerator.cpp
     processor/BrownNoiseTable.cpp
     processor/NoiseEngine.cpp
-    processor/QuillbeamAudioProcessor.cpp)
+    processor/QuillbeamAudioProcessor.cpp
+    editor/LevelBoxText.cpp
+    editor/QuillbeamAudioProcessorEditor.cpp)
 
 target_include_directories(Quillbeam PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}")
 
 target_link_libraries(Quillbeam
     PRIVATE
         quillbeam_juce_settings
+        QuillbeamAssets
         juce::juce_audio_utils
         juce::juce_audio_formats
         juce::juce_dsp

@@ -1,5 +1,6 @@
 #include "processor/QuillbeamAudioProcessor.h"
 
+#include "editor/QuillbeamAudioProcessorEditor.h"
 #include "processor/ParameterIDs.h"
 #include "processor/ParameterTexts.h"
 
@@ -158,7 +159,7 @@ void QuillbeamAudioProcessor::processAudio (juce::AudioBuffer<float>& buffer)
 
 juce::AudioProcessorEditor* QuillbeamAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new QuillbeamAudioProcessorEditor (*this, apvts);
 }
 
 //==============================================================================
