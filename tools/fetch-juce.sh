@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Fetches JUCE 8.0.6 as Debian's source package, verifies it and unpacks the
-# patched tree into a cache outside the work tree. Prints the tree's path.
+# Fetches JUCE 8.0.6 as Debian's source package, verifies it, unpacks the
+# Debian-patched tree, applies this project's own fixes (tools/juce-patches)
+# and keeps the result in a cache outside the work tree. Prints the tree's path.
 #
 # The archive address is read from this machine's own apt configuration; a
 # private apt configuration (own lists and cache) keeps the system's untouched.
@@ -15,8 +16,15 @@ declare -A KNOWN_SHA=(
   ["juce_8.0.6+ds-2.dsc"]=875f60aa9810331de2b41dcc3b2d3af86dbcb8bbb4571b30d26e34cc3f96db58
 )
 
+here=$(cd "$(dirname "$0")" && pwd)
+patches=("$here"/juce-patches/*.patch)
+[[ -e ${patches[0]} ]] || patches=()
+# The tree's name carries the patches' checksum, so a changed patch set gets a
+# tree of its own and builds configured against an older one keep working.
+patch_sum=$(cat /dev/null "${patches[@]}" | sha256sum | cut -c1-12)
+
 cache=${QUILLBEAM_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/quillbeam}
-tree=$cache/juce-$JUCE_VERSION
+tree=$cache/juce-$JUCE_VERSION-$patch_sum
 marker=$tree/.quillbeam-verified
 
 say() { echo "fetch-juce: $*" >&2; }
@@ -81,6 +89,10 @@ dsc=$(ls juce_*.dsc | head -n1)
 rm -rf "$work/src"
 dpkg-source --no-check -x "$dsc" "$work/src" >&2
 grep -q "VERSION $JUCE_VERSION" "$work/src/CMakeLists.txt" || { say "unpacked tree is not JUCE $JUCE_VERSION"; exit 1; }
+for p in "${patches[@]}"; do
+  say "applying $(basename "$p")"
+  patch -d "$work/src" -p1 --forward --quiet < "$p" >&2
+done
 
 mkdir -p "$cache"
 rm -rf "$tree"
