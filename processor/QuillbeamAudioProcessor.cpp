@@ -141,14 +141,19 @@ void QuillbeamAudioProcessor::processAudio (juce::AudioBuffer<float>& buffer)
     for (int channel = getTotalNumInputChannels(); channel < numOutputs; ++channel)
         buffer.clear (channel, 0, numSamples);
 
+    // Each level is read once per stage: nothing on this thread changes it
+    // during the block, and a store from another thread may be seen late by
+    // a relaxed load anyway (it then takes effect with the next block).
     const auto applyGain = [&] (const std::atomic<float>& decibels, DecibelGain& gain)
     {
+        const float g = gain (decibels.load (std::memory_order_relaxed));
+
         for (int channel = 0; channel < numOutputs; ++channel)
         {
             auto* data = buffer.getWritePointer (channel);
 
             for (int i = 0; i < numSamples; ++i)
-                data[i] = gain (decibels.load (std::memory_order_relaxed)) * data[i];
+                data[i] = g * data[i];
         }
     };
 
@@ -206,6 +211,13 @@ void QuillbeamAudioProcessor::setStateInformation (const void* data, int sizeInB
     if (data == nullptr)
         return;
 
+    // The XML parser takes a document cut off inside a closing tag as whole,
+    // so bytes that stop short of the length their header counts are refused
+    // here, before parsing.
+    if (sizeInBytes > 8
+        && (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4)) > sizeInBytes - 8)
+        return;
+
     const std::unique_ptr<juce::XmlElement> xml (getXmlFromBinary (data, sizeInBytes));
 
     if (xml == nullptr || ! xml->hasTagName (apvts.state.getType()))
@@ -213,7 +225,9 @@ void QuillbeamAudioProcessor::setStateInformation (const void* data, int sizeInB
 
     // A value that reads as not-a-number would pass the range's snapping and
     // clamping untouched. Such a value is dropped: the parameter then takes
-    // its default, as for an element without a value.
+    // its default, as for an element without a value. The parser keeps
+    // repeated attributes and the tree reads the first, so every leading
+    // not-a-number copy goes.
     static const juce::Identifier idAttribute ("id"), valueAttribute ("value");
 
     for (auto* child : xml->getChildIterator())
@@ -230,8 +244,10 @@ void QuillbeamAudioProcessor::setStateInformation (const void* data, int sizeInB
             return false;
         }();
 
-        if (names && std::isnan (child->getStringAttribute (valueAttribute.toString()).getDoubleValue()))
-            child->removeAttribute (valueAttribute.toString());
+        if (names)
+            while (child->hasAttribute (valueAttribute.toString())
+                   && std::isnan (child->getStringAttribute (valueAttribute.toString()).getDoubleValue()))
+                child->removeAttribute (valueAttribute);
     }
 
     apvts.replaceState (juce::ValueTree::fromXml (*xml));
