@@ -52,7 +52,11 @@ add_test(NAME host COMMAND QuillbeamHostTests)
 # --- tests/vst3 -------------------------------------------------------------
 quillbeam_test_sources(vst3_tests vst3)
 if(vst3_tests)
-    add_executable(QuillbeamVst3Tests ${vst3_tests})
+    # The SDK's own definitions of the interface IDs and of FUID.
+    add_executable(QuillbeamVst3Tests ${vst3_tests}
+        "${quillbeam_vst3_sdk}/pluginterfaces/base/funknown.cpp"
+        "${quillbeam_vst3_sdk}/pluginterfaces/base/coreiids.cpp"
+        "${quillbeam_vst3_sdk}/public.sdk/source/vst/vstinitiids.cpp")
     target_include_directories(QuillbeamVst3Tests SYSTEM PRIVATE "${quillbeam_vst3_sdk}")
     target_include_directories(QuillbeamVst3Tests PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}")
     target_compile_definitions(QuillbeamVst3Tests PRIVATE
