@@ -189,3 +189,31 @@ TEST_F (Vst3State, ProcessorPartAloneRestoresTheSettings)
     EXPECT_EQ (other->controller->getParamNormalized (bypassId), 1.0);
     EXPECT_EQ (SavedState (other->saveState()).processorPart, state.processorPart);
 }
+
+// A state whose private record claims more bytes than the state holds (a
+// damaged project file) is ignored whole: nothing changes, nothing is read
+// outside the bytes given.
+TEST_F (Vst3State, PrivateRecordLargerThanTheStateChangesNothing)
+{
+    typeSettings (*plugin->controller);
+    const auto before = plugin->saveState();
+    static const std::string marker = "JUCEPrivateData";
+
+    for (const std::uint64_t claimed : { std::uint64_t { 1000 }, std::uint64_t { 0x7fffffff },
+                                         std::uint64_t { 0xffffffffffffffff }, (std::uint64_t) before.size() })
+    {
+        auto damaged = before;
+        std::memcpy (damaged.data() + damaged.size() - marker.size() - 8, &claimed, 8);
+
+        EXPECT_NO_FATAL_FAILURE (plugin->restoreState (damaged)) << claimed;
+        EXPECT_EQ (plugin->saveState(), before) << claimed;
+    }
+
+    // The marker and a size with nothing else.
+    std::vector<char> bare (8, '\0');
+    const std::uint64_t huge = 0x7fffffff;
+    std::memcpy (bare.data(), &huge, 8);
+    bare.insert (bare.end(), marker.begin(), marker.end());
+    plugin->restoreState (bare);
+    EXPECT_EQ (plugin->saveState(), before);
+}
