@@ -2,7 +2,10 @@
 
 #include <cmath>
 
-NoiseEngine::NoiseEngine() = default;
+NoiseEngine::NoiseEngine()
+    : stereoNoise (2 * (size_t) stereoCapacity)
+{
+}
 
 void NoiseEngine::prepare (double newSampleRate)
 {
@@ -20,13 +23,19 @@ void NoiseEngine::prepare (double newSampleRate)
     filtersValid = false;
     updateFilters();
 
-    // Size the filters' state for the new (second-order) coefficients now, so
-    // that the first processed sample need not; the state is zero either way.
+    // Size the filters' state for the new (second-order) coefficients now;
+    // the state is zero either way.
     for (auto& f : bandPassFilters)
         f.reset();
 
     for (auto& f : peakFilters)
         f.reset();
+
+    for (auto& m : bandPassMemory)
+        m.reset();
+
+    for (auto& m : peakMemory)
+        m.reset();
 }
 
 void NoiseEngine::seed (juce::int64 seedValue)
@@ -62,57 +71,253 @@ void NoiseEngine::updateFilters() noexcept
     for (auto& filter : peakFilters)
         *filter.coefficients = peak;
 
+    for (size_t i = 0; i < 2; ++i)
+    {
+        bandPassMemory[i].setCoefficients (*bandPassFilters[i].coefficients);
+        peakMemory[i].setCoefficients (*peakFilters[i].coefficients);
+    }
+
     filterSettings = wanted;
     filtersValid = true;
 }
 
 void NoiseEngine::process (juce::AudioBuffer<float>& buffer) noexcept
 {
-    const int numChannels = buffer.getNumChannels();
-    const int numSamples = buffer.getNumSamples();
-
     updateFilters();
 
-    if (numChannels == 0 || numSamples == 0)
+    if (buffer.getNumChannels() == 0 || buffer.getNumSamples() == 0)
         return;
 
-    brownNoise.buildAhead (brownBuildUnitsPerValue * numChannels * numSamples);
+    // The colour, noise level and mix are read once per block. Nothing else
+    // runs on this thread during the block, so they cannot change within it
+    // unless another thread stores them, and a relaxed load may see such a
+    // store late anyway: the change then takes effect with the next block.
+    const float colour = noiseColour.load (std::memory_order_relaxed);
+    const float g = noiseGain (noiseDb.load (std::memory_order_relaxed));
+    const float m = mixPercent.load (std::memory_order_relaxed) / 100.0f;
 
-    // Generation and mixing run together, channel by channel: the generators
-    // are drawn in the same order (all of channel 0, then channel 1, ...) as
-    // if each colour were first rendered into a scratch buffer.
-    for (int channel = 0; channel < numChannels; ++channel)
+    // The colour is truncated toward zero; anything but 0, 1, 2 is silence.
+    const int k = (colour > -1.0f && colour < 3.0f) ? (int) colour : 3;
+
+    switch (k)
     {
-        auto& bandPass = bandPassFilters[(size_t) (channel & 1)];
-        auto& peak = peakFilters[(size_t) (channel & 1)];
-        auto* data = buffer.getWritePointer (channel);
+        case 0: processColour<0> (buffer, g, m); break;
+        case 1: processColour<1> (buffer, g, m); break;
+        case 2: processColour<2> (buffer, g, m); break;
+        default: processColour<3> (buffer, g, m); break;
+    }
+}
+
+namespace
+{
+template <typename Lanes>
+Lanes lanes (float white, float pink, float brown) noexcept
+{
+    if constexpr (requires { Lanes::fromRawArray (nullptr); })
+    {
+        alignas (16) float raw[Lanes::SIMDNumElements] { white, pink, brown };
+        return Lanes::fromRawArray (raw);
+    }
+    else
+    {
+        return Lanes { white, pink, brown, 0.0f };
+    }
+}
+
+template <typename Lanes>
+Lanes splat (float v) noexcept
+{
+    if constexpr (requires { Lanes::expand (v); })
+        return Lanes::expand (v);
+    else
+        return Lanes {} + v;
+}
+
+template <typename Lanes>
+float lane (const Lanes& v, int index) noexcept
+{
+    if constexpr (requires { v.get ((size_t) 0); })
+        return v.get ((size_t) index);
+    else
+        return v[index];
+}
+
+// Noise is generated in chunks of this many samples (on the stack) ahead of
+// the filters that take it.
+constexpr int noiseChunkSize = 256;
+
+// The next `count` values of the selected colour, conditioned, into out.
+// The generators are drawn as if each colour were rendered for the whole
+// block first (all of channel 0, then channel 1, ...), and all three colours
+// advance at every position, whichever is heard. Brown values come
+// normalised in chunks. Kept out of line, on local copies, so that its loop
+// has the registers to itself.
+template <int colour, typename Lanes>
+#if defined (__GNUC__) || defined (__clang__)
+[[gnu::noinline]]
+#endif
+void generateNoise (InlineRandom& whiteSource,
+                    PinkNoiseGenerator::Player& pinkSource,
+                    BrownNoiseTable::Player& brownSource,
+                    BasicNoiseConditioner<Lanes>& smootherState,
+                    float* out,
+                    int count) noexcept
+{
+    auto white = whiteSource;
+    auto pink = pinkSource;
+    auto brown = brownSource;
+    auto smoother = smootherState;
+
+    for (int start = 0; start < count; start += noiseChunkSize)
+    {
+        const int n = std::min (noiseChunkSize, count - start);
+        float brownValues[noiseChunkSize];
+
+        for (int done = 0; done < n;)
+            done += brown.read (brownValues + done, n - done);
+
+        for (int i = 0; i < n; ++i)
+        {
+            const auto conditioned = smoother.process (lanes<Lanes> (white.nextFloat(), pink.nextSample(), brownValues[i]));
+
+            if constexpr (colour < 3)
+                out[start + i] = lane (conditioned, colour);
+            else
+                out[start + i] = 0.0f;
+        }
+    }
+
+    whiteSource = white;
+    pinkSource = pink;
+    brownSource = brown;
+    smootherState = smoother;
+}
+
+} // namespace
+
+template <int colour>
+void NoiseEngine::processColour (juce::AudioBuffer<float>& buffer, float noiseGainFactor, float mix) noexcept
+{
+    const int numChannels = buffer.getNumChannels();
+    const int numSamples = buffer.getNumSamples();
+    const float dry = 1.0f - mix;
+
+    // The generators, conditioners and filter memories run on local copies,
+    // written back at the end: the compiler can then keep them in registers,
+    // where members would be reloaded after every store into the buffer
+    // (which, as far as it knows, might overlap them).
+    auto white = random;
+    auto pink = pinkNoise.play();
+    auto brown = brownNoise.play();
+    auto smoother = conditioners;
+
+    // The next `count` values of the selected colour, conditioned, into out.
+    const auto generate = [&] (float* out, int count)
+    {
+        generateNoise<colour> (white, pink, brown, smoother, out, count);
+    };
+
+    if (numChannels == 2 && numSamples <= stereoCapacity)
+    {
+        // Stereo: both channels' noise first, then both channels through
+        // their filters side by side, one vector lane each (the filters of a
+        // channel see exactly the values they would see one channel after
+        // the other).
+        float* noiseLeft = stereoNoise.data();
+        float* noiseRight = noiseLeft + stereoCapacity;
+        generate (noiseLeft, numSamples);
+        generate (noiseRight, numSamples);
+
+        using Lanes = ConditionerLanes;
+        const auto pair = [] (const InlineBiquad& l, const InlineBiquad& r, auto get, int index)
+        {
+            return lanes<Lanes> ((l.*get) (index), (r.*get) (index), 0.0f);
+        };
+
+        const auto coefficients = [&] (const std::array<InlineBiquad, 2>& f)
+        {
+            return std::array<Lanes, 5> { pair (f[0], f[1], &InlineBiquad::getCoefficient, 0),
+                                          pair (f[0], f[1], &InlineBiquad::getCoefficient, 1),
+                                          pair (f[0], f[1], &InlineBiquad::getCoefficient, 2),
+                                          pair (f[0], f[1], &InlineBiquad::getCoefficient, 3),
+                                          pair (f[0], f[1], &InlineBiquad::getCoefficient, 4) };
+        };
+
+        const auto bp = coefficients (bandPassMemory);
+        const auto pk = coefficients (peakMemory);
+        auto bp0 = pair (bandPassMemory[0], bandPassMemory[1], &InlineBiquad::getState, 0);
+        auto bp1 = pair (bandPassMemory[0], bandPassMemory[1], &InlineBiquad::getState, 1);
+        auto pk0 = pair (peakMemory[0], peakMemory[1], &InlineBiquad::getState, 0);
+        auto pk1 = pair (peakMemory[0], peakMemory[1], &InlineBiquad::getState, 1);
+
+        const auto gains = splat<Lanes> (noiseGainFactor);
+        const auto dryLanes = splat<Lanes> (dry);
+        const auto mixLanes = splat<Lanes> (mix);
+
+        float* left = buffer.getWritePointer (0);
+        float* right = buffer.getWritePointer (1);
 
         for (int i = 0; i < numSamples; ++i)
         {
-            const float white = whiteConditioner.process (random.nextFloat());
-            const float pink = pinkConditioner.process (pinkNoise.nextSample());
-            const float brown = brownConditioner.process (brownNoise.nextSample());
+            // InlineBiquad::processSample, lane by lane.
+            const auto in = gains * lanes<Lanes> (noiseLeft[i], noiseRight[i], 0.0f);
+            const auto w = (bp[0] * in) + bp0;
+            bp0 = (bp[1] * in) - (bp[3] * w) + bp1;
+            bp1 = (bp[2] * in) - (bp[4] * w);
 
-            // The colour is truncated toward zero; anything but 0, 1, 2 is silence.
-            const float colour = noiseColour.load (std::memory_order_relaxed);
-            float v = 0.0f;
+            const auto y = (dryLanes * lanes<Lanes> (left[i], right[i], 0.0f)) + (mixLanes * w);
+            const auto out = (pk[0] * y) + pk0;
+            pk0 = (pk[1] * y) - (pk[3] * out) + pk1;
+            pk1 = (pk[2] * y) - (pk[4] * out);
 
-            if (colour > -1.0f && colour < 3.0f)
+            left[i] = lane (out, 0);
+            right[i] = lane (out, 1);
+
+            // The next brown walk, one step per value played; here its chain
+            // of dependent steps overlaps the filters' chains.
+            brown.buildStep();
+            brown.buildStep();
+        }
+
+        for (int c = 0; c < 2; ++c)
+        {
+            bandPassMemory[(size_t) c].setState (lane (bp0, c), lane (bp1, c));
+            peakMemory[(size_t) c].setState (lane (pk0, c), lane (pk1, c));
+        }
+    }
+    else
+    {
+        for (int channel = 0; channel < numChannels; ++channel)
+        {
+            auto bandPass = bandPassMemory[(size_t) (channel & 1)];
+            auto peak = peakMemory[(size_t) (channel & 1)];
+            auto* data = buffer.getWritePointer (channel);
+
+            // In chunks: first the noise, then the filters and the mix.
+            for (int start = 0; start < numSamples; start += noiseChunkSize)
             {
-                switch ((int) colour)
+                const int count = std::min (noiseChunkSize, numSamples - start);
+                float noise[noiseChunkSize];
+                generate (noise, count);
+
+                auto* out = data + start;
+
+                for (int i = 0; i < count; ++i)
                 {
-                    case 0: v = white; break;
-                    case 1: v = pink; break;
-                    case 2: v = brown; break;
-                    default: break;
+                    const float w = bandPass.processSample (noiseGainFactor * noise[i]);
+                    const float y = (dry * out[i]) + (mix * w);
+                    out[i] = peak.processSample (y);
+                    brown.buildStep();
                 }
             }
 
-            const float g = noiseGain (noiseDb.load (std::memory_order_relaxed));
-            const float w = bandPass.processSample (g * v);
-            const float m = mixPercent.load (std::memory_order_relaxed) / 100.0f;
-            const float y = ((1.0f - m) * data[i]) + (m * w);
-            data[i] = peak.processSample (y);
+            bandPassMemory[(size_t) (channel & 1)] = bandPass;
+            peakMemory[(size_t) (channel & 1)] = peak;
         }
     }
+
+    random = white;
+    pinkNoise.resume (pink);
+    brownNoise.resume (brown);
+    conditioners = smoother;
 }

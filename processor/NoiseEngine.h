@@ -2,6 +2,8 @@
 
 #include "processor/BrownNoiseTable.h"
 #include "processor/DecibelGain.h"
+#include "processor/InlineBiquad.h"
+#include "processor/InlineRandom.h"
 #include "processor/NoiseConditioner.h"
 #include "processor/PinkNoiseGenerator.h"
 
@@ -10,6 +12,8 @@
 
 #include <array>
 #include <atomic>
+#include <cstring>
+#include <vector>
 
 // The signal path between the input and output gains: white, pink and brown
 // noise, each conditioned; the selected colour, scaled by the noise level and
@@ -52,29 +56,57 @@ public:
     static constexpr double maxFrequencyRatio = 0.499;
 
 private:
-    juce::Random random;
+    // Stereo blocks up to this long run both channels' filters side by side,
+    // with the noise of both channels generated ahead into stereoNoise.
+    static constexpr int stereoCapacity = 4096;
+    std::vector<float> stereoNoise;
+
+    // The block loop for one colour (0 white, 1 pink, 2 brown, 3 silence).
+    template <int colour>
+    void processColour (juce::AudioBuffer<float>& buffer, float noiseGainFactor, float mix) noexcept;
+
+    InlineRandom random;
     PinkNoiseGenerator pinkNoise;
     BrownNoiseTable brownNoise;
-    NoiseConditioner whiteConditioner, pinkConditioner, brownConditioner;
 
-    // Element 0 serves the even channels, element 1 the odd ones.
+    // The white, pink and brown conditioners, one lane each (lane 3 unused):
+    // the same arithmetic as three NoiseConditioners, done side by side.
+   #if defined (__GNUC__) || defined (__clang__)
+    using ConditionerLanes = float __attribute__ ((vector_size (16)));
+   #else
+    using ConditionerLanes = juce::dsp::SIMDRegister<float>;
+   #endif
+    BasicNoiseConditioner<ConditionerLanes> conditioners;
+
+    // Element 0 serves the even channels, element 1 the odd ones. The filters
+    // hold the coefficients; their arithmetic runs inline on the memories
+    // below (the same operations, so the same values), which prepare() clears
+    // together with the filters.
     std::array<juce::dsp::IIR::Filter<float>, 2> bandPassFilters, peakFilters;
+    std::array<InlineBiquad, 2> bandPassMemory, peakMemory;
 
 public:
     const auto& getBandPassFilters() const noexcept { return bandPassFilters; }
     const auto& getPeakFilters() const noexcept { return peakFilters; }
 
+    // The running filter memories (coefficients and state), for checks.
+    const auto& getBandPassMemory() const noexcept { return bandPassMemory; }
+    const auto& getPeakMemory() const noexcept { return peakMemory; }
+
 private:
     DecibelGain noiseGain;
 
-    // The values the current coefficients were built from.
+    // The values the current coefficients were built from. Compared bit for
+    // bit: only the very same inputs are sure to give the same coefficients.
     struct FilterSettings
     {
         float sampleRate = 0.0f, frequency = 0.0f, q = 0.0f, peakDb = 0.0f;
-        bool operator== (const FilterSettings&) const = default;
+
+        bool operator== (const FilterSettings& other) const noexcept
+        {
+            return std::memcmp (this, &other, sizeof (FilterSettings)) == 0;
+        }
     };
     FilterSettings filterSettings;
     bool filtersValid = false;
-
-    static constexpr int brownBuildUnitsPerValue = 3;
 };

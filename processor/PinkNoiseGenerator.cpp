@@ -2,22 +2,24 @@
 
 PinkNoiseGenerator::PinkNoiseGenerator()
 {
+    player.random = InlineRandom();
+    player.rows = rows.data();
     drawRows();
 }
 
 void PinkNoiseGenerator::reseed (juce::int64 seed)
 {
-    random.setSeed (seed);
-    counter = 0;
+    player.random.setSeed (seed);
+    player.counter = 0;
     drawRows();
 }
 
 void PinkNoiseGenerator::drawRows()
 {
     for (auto& row : rows)
-        row = random.nextFloat();
+        row = player.random.nextFloat();
 
     // The sum starts at one random value, not at the rows' sum; the constant
     // difference is removed downstream by the conditioner's DC blocker.
-    runningSum = random.nextFloat();
+    player.runningSum = player.random.nextFloat();
 }
