@@ -1,3 +1,4 @@
+#include "tests/AudioChecks.h"
 #include "tests/processor/ParameterIdRule.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -43,15 +44,6 @@ juce::AudioBuffer<float> sine (int channels, int samples)
             buffer.setSample (c, i, (float) (0.25 * std::sin (0.05 * (i + 11 * c))));
 
     return buffer;
-}
-
-bool allFinite (const juce::AudioBuffer<float>& buffer)
-{
-    for (int c = 0; c < buffer.getNumChannels(); ++c)
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-            if (! std::isfinite (buffer.getSample (c, i)))
-                return false;
-    return true;
 }
 
 float largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)

@@ -1,4 +1,5 @@
 #include "processor/NoiseEngine.h"
+#include "tests/AudioChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -70,15 +71,6 @@ std::vector<float> channel (const juce::AudioBuffer<float>& buffer, int c, int f
 {
     const auto* data = buffer.getReadPointer (c);
     return { data + from, data + (count < 0 ? buffer.getNumSamples() : from + count) };
-}
-
-bool allFinite (const juce::AudioBuffer<float>& buffer)
-{
-    for (int c = 0; c < buffer.getNumChannels(); ++c)
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-            if (! std::isfinite (buffer.getSample (c, i)))
-                return false;
-    return true;
 }
 
 // The engine's three sources, rebuilt from the public generator classes and

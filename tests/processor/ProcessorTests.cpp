@@ -1,5 +1,6 @@
 #include "processor/DecibelGain.h"
 #include "processor/QuillbeamAudioProcessor.h"
+#include "tests/AudioChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -62,15 +63,6 @@ juce::AudioBuffer<float> process (juce::AudioProcessor& processor, juce::AudioBu
 std::vector<float> channel (const juce::AudioBuffer<float>& buffer, int c)
 {
     return { buffer.getReadPointer (c), buffer.getReadPointer (c) + buffer.getNumSamples() };
-}
-
-bool allFinite (const juce::AudioBuffer<float>& buffer)
-{
-    for (int c = 0; c < buffer.getNumChannels(); ++c)
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-            if (! std::isfinite (buffer.getSample (c, i)))
-                return false;
-    return true;
 }
 
 // The processor with any bus layout allowed, to reach layouts where input and
