@@ -9,7 +9,7 @@ packages=(
   libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev libxrender-dev
 )
 if [[ ${1:-} == --tests ]]; then
-  packages+=(libgtest-dev libbenchmark-dev xvfb xauth clang libclang-rt-14-dev)
+  packages+=(libgtest-dev libbenchmark-dev xvfb xauth clang libclang-rt-14-dev llvm-14)
 fi
 
 missing=()

@@ -1,0 +1,53 @@
+// Any text committed in a level box goes into the parameter state exactly as
+// the box's handler writes it: the input and output levels stay finite and in
+// range, the engine follows them, and the box's text for the level taken
+// reads back as that level.
+
+#include "editor/LevelBoxText.h"
+#include "processor/ParameterTexts.h"
+#include "tests/fuzz/FuzzSupport.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace
+{
+// One instance for the whole run (never destroyed, like the JUCE set-up).
+QuillbeamAudioProcessor& processor()
+{
+    static auto* instance = new QuillbeamAudioProcessor();
+    return *instance;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize (int*, char***)
+{
+    fuzz::initialiseJuce();
+    processor().prepareToPlay (44100.0, 64);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
+{
+    if (size > 4096)
+        return -1;
+
+    const auto typed = juce::String::fromUTF8 (reinterpret_cast<const char*> (data), (int) size);
+    auto& instance = processor();
+
+    for (const auto& id : { inputParamID, outputParamID })
+    {
+        instance.apvts.getParameterAsValue (id).setValue (levelBoxValue (typed));
+
+        const float level = instance.apvts.getRawParameterValue (id)->load();
+        FUZZ_CHECK (std::isfinite (level) && level >= -24.0f && level <= 24.0f);
+
+        const auto shown = levelBoxText (level);
+        FUZZ_CHECK (shown.endsWith (" dB"));
+        FUZZ_CHECK (std::abs (shown.getFloatValue() - level) <= 0.005f + 1.0e-5f);
+    }
+
+    fuzz::checkValues (instance);
+    fuzz::checkAudio (instance);
+    return 0;
+}
