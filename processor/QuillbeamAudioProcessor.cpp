@@ -4,7 +4,10 @@
 #include "processor/ParameterIDs.h"
 #include "processor/ParameterTexts.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string_view>
+#include <vector>
 
 namespace
 {
@@ -31,6 +34,108 @@ const std::array<EngineBinding, 8>& engineBindings()
         { outputParamID, &NoiseEngine::outputDb },
     } };
     return bindings;
+}
+
+// True when the text is plain XML of the shape a saved state has: an optional
+// declaration, then elements with quoted attributes, nothing but white space
+// between tags, every element closed by its own name. JUCE's parser reads past
+// the end of some malformed documents, so nothing else is handed to it.
+bool isPlainStateXml (const char* text, int length)
+{
+    const char* p = text;
+    const char* const end = text + length;
+    std::vector<std::string_view> open;
+
+    const auto isNameChar = [] (char c)
+    {
+        return juce::CharacterFunctions::isLetterOrDigit ((juce::juce_wchar) (unsigned char) c)
+               || c == '_' || c == '-' || c == '.' || c == ':' || (unsigned char) c >= 0x80;
+    };
+    const auto skipSpace = [&] { while (p < end && (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n')) ++p; };
+    const auto readName = [&]
+    {
+        const auto* start = p;
+        while (p < end && isNameChar (*p)) ++p;
+        return std::string_view (start, (size_t) (p - start));
+    };
+
+    if (end - p >= 5 && std::string_view (p, 5) == "<?xml")
+    {
+        const auto* close = std::search (p, end, "?>", "?>" + 2);
+        if (close == end)
+            return false;
+        p = close + 2;
+    }
+
+    bool sawRoot = false;
+
+    for (;;)
+    {
+        skipSpace();
+
+        if (p == end || *p == 0)
+            return sawRoot && open.empty();
+
+        if (*p != '<' || ++p == end)
+            return false;
+
+        if (*p == '/')
+        {
+            ++p;
+            const auto name = readName();
+            skipSpace();
+            if (open.empty() || name != open.back() || p == end || *p != '>')
+                return false;
+            open.pop_back();
+            ++p;
+            continue;
+        }
+
+        if (open.empty() && sawRoot)
+            return false;
+
+        const auto name = readName();
+        if (name.empty())
+            return false;
+        sawRoot = true;
+
+        for (;;)
+        {
+            skipSpace();
+            if (p == end)
+                return false;
+
+            if (*p == '/')
+            {
+                if (++p == end || *p != '>')
+                    return false;
+                ++p;
+                break;
+            }
+
+            if (*p == '>')
+            {
+                ++p;
+                open.push_back (name);
+                break;
+            }
+
+            if (readName().empty())
+                return false;
+            skipSpace();
+            if (p == end || *p != '=')
+                return false;
+            ++p;
+            skipSpace();
+            if (p == end || (*p != '"' && *p != '\''))
+                return false;
+            const char quote = *p++;
+            while (p < end && *p != quote && *p != '<' && *p != 0) ++p;
+            if (p == end || *p != quote)
+                return false;
+            ++p;
+        }
+    }
 }
 } // namespace
 
@@ -214,20 +319,52 @@ void QuillbeamAudioProcessor::setStateInformation (const void* data, int sizeInB
     // The XML parser takes a document cut off inside a closing tag as whole,
     // so bytes that stop short of the length their header counts are refused
     // here, before parsing.
-    if (sizeInBytes > 8
-        && (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4)) > sizeInBytes - 8)
-        return;
+    if (sizeInBytes > 8)
+    {
+        const auto textLength = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+
+        if (textLength > sizeInBytes - 8)
+            return;
+
+        // The parser trusts its text to be UTF-8: a broken multi-byte sequence
+        // makes it read past the end of the text. A saved state is always
+        // valid UTF-8, so anything else is unreadable.
+        if (textLength > 0
+            && ! juce::CharPointer_UTF8::isValidString (static_cast<const char*> (data) + 8, textLength))
+            return;
+
+        if (textLength > 0 && ! isPlainStateXml (static_cast<const char*> (data) + 8, textLength))
+            return;
+    }
 
     const std::unique_ptr<juce::XmlElement> xml (getXmlFromBinary (data, sizeInBytes));
 
     if (xml == nullptr || ! xml->hasTagName (apvts.state.getType()))
         return;
 
+    // XML allows each attribute once per element; the parser keeps repeats,
+    // and the tree built from them would hold other values than the document
+    // seems to say. Such a document is not well-formed: it is unreadable.
+    const std::function<bool (const juce::XmlElement&)> hasRepeatedAttributes = [&] (const juce::XmlElement& element)
+    {
+        for (int i = 0; i < element.getNumAttributes(); ++i)
+            for (int j = i + 1; j < element.getNumAttributes(); ++j)
+                if (element.getAttributeName (i) == element.getAttributeName (j))
+                    return true;
+
+        for (const auto* child : element.getChildIterator())
+            if (hasRepeatedAttributes (*child))
+                return true;
+
+        return false;
+    };
+
+    if (hasRepeatedAttributes (*xml))
+        return;
+
     // A value that reads as not-a-number would pass the range's snapping and
     // clamping untouched. Such a value is dropped: the parameter then takes
-    // its default, as for an element without a value. The parser keeps
-    // repeated attributes and the tree reads the first, so every leading
-    // not-a-number copy goes.
+    // its default, as for an element without a value.
     static const juce::Identifier idAttribute ("id"), valueAttribute ("value");
 
     for (auto* child : xml->getChildIterator())
@@ -244,10 +381,8 @@ void QuillbeamAudioProcessor::setStateInformation (const void* data, int sizeInB
             return false;
         }();
 
-        if (names)
-            while (child->hasAttribute (valueAttribute.toString())
-                   && std::isnan (child->getStringAttribute (valueAttribute.toString()).getDoubleValue()))
-                child->removeAttribute (valueAttribute);
+        if (names && std::isnan (child->getStringAttribute (valueAttribute.toString()).getDoubleValue()))
+            child->removeAttribute (valueAttribute);
     }
 
     apvts.replaceState (juce::ValueTree::fromXml (*xml));

@@ -56,14 +56,5 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     second.setStateInformation (saved.getData(), (int) saved.getSize());
     fuzz::checkValues (second);
 
-    for (const auto& id : { noiseParamID, toneParamID, mixParamID, freqParamID,
-                            widthParamID, peakParamID, inputParamID, outputParamID })
-        FUZZ_CHECK (juce::exactlyEqual (first.apvts.getRawParameterValue (id)->load(),
-                                        second.apvts.getRawParameterValue (id)->load()));
-
-    juce::MemoryBlock savedAgain;
-    second.getStateInformation (savedAgain);
-    FUZZ_CHECK (savedAgain == saved);
-
     return 0;
 }

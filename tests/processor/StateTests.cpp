@@ -276,6 +276,10 @@ TEST (StateRestore, UnreadableBytesChangeNothing)
         { "root of another type", frame (document (documentParams(), "PARAMS")) },
         { "cut inside the XML", firstBytes (valid, valid.size() / 2) },
         { "cut inside the closing tag", firstBytes (valid, valid.size() - 5) },
+        { "broken UTF-8 inside a value", frame ("<PARAMETERS><PARAM id=\"mix\" value=\"7\xff\xff\xff\"/></PARAMETERS>") },
+        { "an attribute given twice", frame (document (documentParams ({ "output" }) + "<PARAM id=\"output\" value=\"nan\" value=\"NaN\"/>")) },
+        { "an id given twice", frame (document (documentParams ({ "input" }) + "<PARAM id=\"input\" value=\"-24\" id=\"mix\" value=\"0.0\"/>")) },
+        { "UTF-8 sequence cut at the end", frame ("<PARAMETERS><PARAM id=\"mix\" value=\"7\"/></PARAMETERS>\xe2\x82") },
         { "null data pointer", valid, true },
         { "negative size", valid, false, -1 },
         { "most negative size", valid, false, INT_MIN },
@@ -384,10 +388,6 @@ TEST (StateRestore, ReadableDocumentsSetTheseValues)
                            + param ("width", " nan") + param ("peak", "nan dB") + param ("gain", "nan"))),
           with (documentValues, { { "freq", 800.0f }, { "noise", -6.0f }, { "mix", 50.0f }, { "width", 1.0f }, { "peak", 0.0f } }),
           { "<PARAM id=\"freq\" value=\"800.0\"/>", "<PARAM id=\"gain\" value=\"nan\"/>" } },
-        { "repeated not-a-number value takes the default",
-          frame (document (documentParams ({ "output" }) + "<PARAM id=\"output\" value=\"nan\" value=\"NaN\"/>")),
-          with (documentValues, { { "output", 0.0f } }),
-          {} },
         { "infinities clamp",
           frame (document (documentParams ({ "freq", "input", "output", "noise" })
                            + param ("freq", "inf") + param ("input", "-inf")
