@@ -136,8 +136,8 @@ public:
 
     bool layoutAccepted = false;
 
-    // Sets the corner, prepares (which clears the filters) and checks that the
-    // engine runs on exactly the corner's values.
+    // Sets the corner, prepares (which clears the filters), checks that the
+    // engine runs on the corner's values and works out the bound.
     void prepare (const Corner& c)
     {
         corner = c;
