@@ -36,6 +36,48 @@ const std::array<EngineBinding, 8>& engineBindings()
     return bindings;
 }
 
+// True when the bytes are well-formed UTF-8 (RFC 3629): no stray or missing
+// continuation bytes, no overlong forms, surrogates or values above U+10FFFF.
+// JUCE's own check only compares the assembled bytes against ranges, so a lead
+// byte followed by a quote or '<' passes it, and its decoder then swallows that
+// byte, reading the document differently from the way it was checked.
+bool isWellFormedUtf8 (const char* text, int length)
+{
+    const auto* p = reinterpret_cast<const unsigned char*> (text);
+    const auto* const end = p + length;
+
+    while (p < end)
+    {
+        const auto lead = *p++;
+
+        if (lead < 0x80)
+            continue;
+
+        int extra = 0;
+        unsigned char low = 0x80, high = 0xbf; // allowed range of the second byte
+
+        if (lead >= 0xc2 && lead <= 0xdf)      { extra = 1; }
+        else if (lead == 0xe0)                 { extra = 2; low = 0xa0; }
+        else if (lead == 0xed)                 { extra = 2; high = 0x9f; }
+        else if (lead >= 0xe1 && lead <= 0xef) { extra = 2; }
+        else if (lead == 0xf0)                 { extra = 3; low = 0x90; }
+        else if (lead >= 0xf1 && lead <= 0xf3) { extra = 3; }
+        else if (lead == 0xf4)                 { extra = 3; high = 0x8f; }
+        else                                   return false;
+
+        if (end - p < extra || *p < low || *p > high)
+            return false;
+
+        for (int i = 1; i < extra; ++i)
+            if (p[i] < 0x80 || p[i] > 0xbf)
+                return false;
+
+        p += extra;
+    }
+
+    return true;
+}
+
 // True when the text is plain XML of the shape a saved state has: an optional
 // declaration, then elements with quoted attributes, nothing but white space
 // between tags, every element closed by its own name. JUCE's parser reads past
@@ -329,8 +371,7 @@ void QuillbeamAudioProcessor::setStateInformation (const void* data, int sizeInB
         // The parser trusts its text to be UTF-8: a broken multi-byte sequence
         // makes it read past the end of the text. A saved state is always
         // valid UTF-8, so anything else is unreadable.
-        if (textLength > 0
-            && ! juce::CharPointer_UTF8::isValidString (static_cast<const char*> (data) + 8, textLength))
+        if (textLength > 0 && ! isWellFormedUtf8 (static_cast<const char*> (data) + 8, textLength))
             return;
 
         if (textLength > 0 && ! isPlainStateXml (static_cast<const char*> (data) + 8, textLength))

@@ -56,5 +56,13 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     second.setStateInformation (saved.getData(), (int) saved.getSize());
     fuzz::checkValues (second);
 
+    const auto& parameters = first.getParameters();
+    for (int i = 0; i < parameters.size(); ++i)
+        FUZZ_CHECK (juce::exactlyEqual (second.getParameters()[i]->getValue(), parameters[i]->getValue()));
+
+    juce::MemoryBlock savedAgain;
+    second.getStateInformation (savedAgain);
+    FUZZ_CHECK (savedAgain == saved);
+
     return 0;
 }

@@ -103,6 +103,15 @@ std::string document (const juce::String& children, const juce::String& rootTag 
         .toStdString();
 }
 
+// A document whose last PARAM element is given as raw bytes, which juce::String
+// would otherwise take for Latin-1.
+std::string rawDocument (const juce::StringArray& leftOut, const std::string& lastParam)
+{
+    const auto full = document (documentParams (leftOut));
+    const auto closing = full.rfind ("</PARAMETERS>");
+    return full.substr (0, closing) + lastParam + full.substr (closing);
+}
+
 //==============================================================================
 Bytes save (QuillbeamAudioProcessor& processor)
 {
@@ -280,6 +289,10 @@ TEST (StateRestore, UnreadableBytesChangeNothing)
         { "an attribute given twice", frame (document (documentParams ({ "output" }) + "<PARAM id=\"output\" value=\"nan\" value=\"NaN\"/>")) },
         { "an id given twice", frame (document (documentParams ({ "input" }) + "<PARAM id=\"input\" value=\"-24\" id=\"mix\" value=\"0.0\"/>")) },
         { "UTF-8 sequence cut at the end", frame ("<PARAMETERS><PARAM id=\"mix\" value=\"7\"/></PARAMETERS>\xe2\x82") },
+        { "lead byte without its continuation", frame (rawDocument ({ "mix" }, "<PARAM id=\"mix\" value=\"7\xcd" "A\"/>")) },
+        { "overlong form", frame (rawDocument ({ "mix" }, "<PARAM id=\"mix\" value=\"\xc0\xb7\"/>")) },
+        { "surrogate", frame (rawDocument ({ "mix" }, "<PARAM id=\"mix\" value=\"\xed\xa0\x80\"/>")) },
+        { "above U+10FFFF", frame (rawDocument ({ "mix" }, "<PARAM id=\"mix\" value=\"\xf4\x90\x80\x80\"/>")) },
         { "null data pointer", valid, true },
         { "negative size", valid, false, -1 },
         { "most negative size", valid, false, INT_MIN },
@@ -380,6 +393,10 @@ TEST (StateRestore, ReadableDocumentsSetTheseValues)
                  + "<EXTRA note=\"x\"/></PARAMETERS>"),
           documentValues,
           { "<PARAMETERS version=\"2\"><PARAM", "<EXTRA note=\"x\"/>" } },
+        { "non-ASCII text is kept",
+          frame (rawDocument ({}, "<PARAM id=\"gain\" value=\"\xc3\xa9\xe2\x82\xac\xf0\x9f\x8e\xb5\"/>")),
+          documentValues,
+          { "<PARAM id=\"gain\" value=\"&#233;&#8364;&#127925;\"/>" } },
         { "trailer after the counted bytes", trailed (frame (document (documentParams()))), documentValues, {} },
         { "without the zero byte", [] { auto b = frame (document (documentParams())); b.pop_back(); return b; }(), documentValues, {} },
         { "not-a-number values take the default",
