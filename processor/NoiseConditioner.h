@@ -21,9 +21,20 @@ public:
 
     Value process (Value x) noexcept
     {
+        return process<false> (x);
+    }
+
+    // True once the window is full, which is all but the first values.
+    bool isFilled() const noexcept { return windowFill == windowSize; }
+
+    // With filled true, only for a filled conditioner (isFilled): the same
+    // arithmetic without the check, for loops that run long after the start.
+    template <bool filled>
+    Value process (Value x) noexcept
+    {
         Value m;
 
-        if (windowFill < windowSize)
+        if (! filled && windowFill < windowSize)
         {
             // The first values pass unaveraged and never enter the running sum;
             // the DC blocker removes the constant this leaves in the sum.

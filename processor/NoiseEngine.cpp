@@ -150,9 +150,11 @@ constexpr int noiseChunkSize = 256;
 // The generators are drawn as if each colour were rendered for the whole
 // block first (all of channel 0, then channel 1, ...), and all three colours
 // advance at every position, whichever is heard. Brown values come
-// normalised in chunks. Kept out of line, on local copies, so that its loop
+// normalised in chunks. With buildWalk, one step of the next brown walk is
+// built at every even position: its chain of dependent steps then overlaps the
+// conditioners' chain. Kept out of line, on local copies, so that its loop
 // has the registers to itself.
-template <int colour, typename Lanes>
+template <int colour, bool buildWalk, typename Lanes>
 #if defined (__GNUC__) || defined (__clang__)
 [[gnu::noinline]]
 #endif
@@ -176,15 +178,32 @@ void generateNoise (InlineRandom& whiteSource,
         for (int done = 0; done < n;)
             done += brown.read (brownValues + done, n - done);
 
-        for (int i = 0; i < n; ++i)
+        const auto run = [&]<bool filled>()
         {
-            const auto conditioned = smoother.process (lanes<Lanes> (white.nextFloat(), pink.nextSample(), brownValues[i]));
+           #if defined (__GNUC__) && ! defined (__clang__)
+            #pragma GCC unroll 4
+           #endif
+            for (int i = 0; i < n; ++i)
+            {
+                const auto conditioned = smoother.template process<filled> (lanes<Lanes> (white.nextFloat(), pink.nextSample(), brownValues[i]));
 
-            if constexpr (colour < 3)
-                out[start + i] = lane (conditioned, colour);
-            else
-                out[start + i] = 0.0f;
-        }
+                if constexpr (colour < 3)
+                    out[start + i] = lane (conditioned, colour);
+                else
+                    out[start + i] = 0.0f;
+
+                if constexpr (buildWalk)
+                    if ((i & 1) == 0)
+                        brown.buildStep();
+            }
+        };
+
+        // The conditioners' windows fill with their first values ever; from
+        // then on the loop runs without that check.
+        if (smoother.isFilled())
+            run.template operator()<true>();
+        else
+            run.template operator()<false>();
     }
 
     whiteSource = white;
@@ -212,9 +231,9 @@ void NoiseEngine::processColour (juce::AudioBuffer<float>& buffer, float noiseGa
     auto smoother = conditioners;
 
     // The next `count` values of the selected colour, conditioned, into out.
-    const auto generate = [&] (float* out, int count)
+    const auto generate = [&]<bool buildWalk> (float* out, int count)
     {
-        generateNoise<colour> (white, pink, brown, smoother, out, count);
+        generateNoise<colour, buildWalk> (white, pink, brown, smoother, out, count);
     };
 
     if (numChannels == 2 && numSamples <= stereoCapacity)
@@ -225,8 +244,8 @@ void NoiseEngine::processColour (juce::AudioBuffer<float>& buffer, float noiseGa
         // the other).
         float* noiseLeft = stereoNoise.data();
         float* noiseRight = noiseLeft + stereoCapacity;
-        generate (noiseLeft, numSamples);
-        generate (noiseRight, numSamples);
+        generate.template operator()<true> (noiseLeft, numSamples);
+        generate.template operator()<true> (noiseRight, numSamples);
 
         using Lanes = ConditionerLanes;
         const auto pair = [] (const InlineBiquad& l, const InlineBiquad& r, auto get, int index)
@@ -273,9 +292,11 @@ void NoiseEngine::processColour (juce::AudioBuffer<float>& buffer, float noiseGa
             left[i] = lane (out, 0);
             right[i] = lane (out, 1);
 
-            // The next brown walk, one step per value played; here its chain
-            // of dependent steps overlaps the filters' chains.
-            brown.buildStep();
+            // The next brown walk, one step per value played in all: one
+            // here, where its chain of dependent steps overlaps the filters'
+            // chains, and one every other value while the noise is generated
+            // (a step more for a block of odd length, which only builds the
+            // walk earlier).
             brown.buildStep();
         }
 
@@ -298,7 +319,7 @@ void NoiseEngine::processColour (juce::AudioBuffer<float>& buffer, float noiseGa
             {
                 const int count = std::min (noiseChunkSize, numSamples - start);
                 float noise[noiseChunkSize];
-                generate (noise, count);
+                generate.template operator()<false> (noise, count);
 
                 auto* out = data + start;
 

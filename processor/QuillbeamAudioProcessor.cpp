@@ -295,6 +295,10 @@ void QuillbeamAudioProcessor::processAudio (juce::AudioBuffer<float>& buffer)
     {
         const float g = gain (decibels.load (std::memory_order_relaxed));
 
+        // A gain of exactly 1 leaves every sample as it is (0 dB, the default).
+        if (juce::exactlyEqual (g, 1.0f))
+            return;
+
         for (int channel = 0; channel < numOutputs; ++channel)
         {
             auto* data = buffer.getWritePointer (channel);
