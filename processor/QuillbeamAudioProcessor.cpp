@@ -103,7 +103,8 @@ bool isPlainStateXml (const char* text, int length)
 
     if (end - p >= 5 && std::string_view (p, 5) == "<?xml")
     {
-        const auto* close = std::search (p, end, "?>", "?>" + 2);
+        constexpr std::string_view declarationEnd ("?>");
+        const auto* close = std::search (p, end, declarationEnd.begin(), declarationEnd.end());
         if (close == end)
             return false;
         p = close + 2;

@@ -35,6 +35,20 @@ inline void initialiseJuce()
     juce::ignoreUnused (juce);
 }
 
+// One prepared instance for harnesses that reuse it across inputs (never
+// destroyed, like the JUCE set-up).
+inline QuillbeamAudioProcessor& sharedProcessor()
+{
+    static auto* instance = []
+    {
+        initialiseJuce();
+        auto* p = new QuillbeamAudioProcessor();
+        p->prepareToPlay (44100.0, 64);
+        return p;
+    }();
+    return *instance;
+}
+
 // Every parameter finite and inside its range, and the engine running on
 // exactly the parameters' values.
 inline void checkValues (const QuillbeamAudioProcessor& processor)

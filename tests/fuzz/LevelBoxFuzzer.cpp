@@ -10,20 +10,9 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace
-{
-// One instance for the whole run (never destroyed, like the JUCE set-up).
-QuillbeamAudioProcessor& processor()
-{
-    static auto* instance = new QuillbeamAudioProcessor();
-    return *instance;
-}
-} // namespace
-
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
-    fuzz::initialiseJuce();
-    processor().prepareToPlay (44100.0, 64);
+    fuzz::sharedProcessor();
     return 0;
 }
 
@@ -33,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         return -1;
 
     const auto typed = juce::String::fromUTF8 (reinterpret_cast<const char*> (data), (int) size);
-    auto& instance = processor();
+    auto& instance = fuzz::sharedProcessor();
 
     for (const auto& id : { inputParamID, outputParamID })
     {

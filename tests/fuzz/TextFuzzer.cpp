@@ -11,20 +11,9 @@
 #include <cstdint>
 #include <cstring>
 
-namespace
-{
-// One instance for the whole run (never destroyed, like the JUCE set-up).
-QuillbeamAudioProcessor& processor()
-{
-    static auto* instance = new QuillbeamAudioProcessor();
-    return *instance;
-}
-} // namespace
-
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
-    fuzz::initialiseJuce();
-    processor().prepareToPlay (44100.0, 64);
+    fuzz::sharedProcessor();
     return 0;
 }
 
@@ -41,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     const float tone = textToTone (text);
     FUZZ_CHECK (juce::exactlyEqual (tone, 0.0f) || juce::exactlyEqual (tone, 1.0f) || juce::exactlyEqual (tone, 2.0f));
 
-    auto& instance = processor();
+    auto& instance = fuzz::sharedProcessor();
 
     for (auto* p : instance.getParameters())
     {

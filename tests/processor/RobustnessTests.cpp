@@ -273,29 +273,44 @@ std::vector<Layout> allLayouts()
 }
 } // namespace
 
-// Every rate, layout and corner, through every block length in turn.
-TEST (Robustness, EveryRateBlockSizeLayoutAndCornerStaysFiniteAndBounded)
+// Prepares a sweep at every rate and layout for each corner in turn and runs
+// blocks (sweep) on it, until that returns false; gives the largest ratio of
+// output to bound seen.
+template <typename Corners, typename Blocks>
+double sweepEveryLayout (const Corners& corners, Blocks&& blocks)
 {
-    const auto corners = allCorners();
     double largestRatio = 0.0;
 
     for (const auto& layout : allLayouts())
     {
         Sweep sweep (layout.rate, layout.channels);
-        ASSERT_TRUE (sweep.layoutAccepted);
+        EXPECT_TRUE (sweep.layoutAccepted);
+        if (! sweep.layoutAccepted)
+            return largestRatio;
 
         for (const auto& corner : corners)
         {
             sweep.prepare (corner);
-            ASSERT_FALSE (::testing::Test::HasFatalFailure());
-
-            for (const int blockSize : blockSizes)
-                if (! sweep.processBlock (blockSize, blockSize == maxBlockSize))
-                    return;
+            if (::testing::Test::HasFatalFailure() || ! blocks (sweep))
+                return largestRatio;
         }
 
         largestRatio = std::max (largestRatio, sweep.largestRatio);
     }
+
+    return largestRatio;
+}
+
+// Every rate, layout and corner, through every block length in turn.
+TEST (Robustness, EveryRateBlockSizeLayoutAndCornerStaysFiniteAndBounded)
+{
+    const double largestRatio = sweepEveryLayout (allCorners(), [] (Sweep& sweep)
+    {
+        for (const int blockSize : blockSizes)
+            if (! sweep.processBlock (blockSize, blockSize == maxBlockSize))
+                return false;
+        return true;
+    });
 
     ::testing::Test::RecordProperty ("largestOutputToBoundPercent", juce::roundToInt (largestRatio * 100.0));
 }
@@ -313,23 +328,15 @@ TEST (Robustness, RandomBlockSizesStayFiniteAndBounded)
 
     juce::Random sizes (7);
 
-    for (const auto& layout : allLayouts())
+    sweepEveryLayout (corners, [&sizes] (Sweep& sweep)
     {
-        Sweep sweep (layout.rate, layout.channels);
-        ASSERT_TRUE (sweep.layoutAccepted);
-
-        for (const auto& corner : corners)
+        for (int block = 0; block < 12; ++block)
         {
-            sweep.prepare (corner);
-            ASSERT_FALSE (::testing::Test::HasFatalFailure());
+            const int size = block == 0 ? 0 : sizes.nextInt (maxBlockSize + 1);
 
-            for (int block = 0; block < 12; ++block)
-            {
-                const int size = block == 0 ? 0 : sizes.nextInt (maxBlockSize + 1);
-
-                if (! sweep.processBlock (size, false))
-                    return;
-            }
+            if (! sweep.processBlock (size, false))
+                return false;
         }
-    }
+        return true;
+    });
 }
