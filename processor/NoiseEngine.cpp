@@ -152,13 +152,13 @@ constexpr int noiseChunkSize = 256;
 // advance at every position, whichever is heard. Brown values come
 // normalised in chunks. With buildWalk, one step of the next brown walk is
 // built at every even position: its chain of dependent steps then overlaps the
-// conditioners' chain. Kept out of line, on local copies, so that its loop
-// has the registers to itself.
+// conditioners' chain. Runs on local copies, so that its loop has the
+// registers to itself.
 template <int colour, bool buildWalk, typename Lanes>
 #if defined (__GNUC__) || defined (__clang__)
-[[gnu::noinline]]
+[[gnu::always_inline]] inline
 #endif
-void generateNoise (InlineRandom& whiteSource,
+void generateNoiseBody (InlineRandom& whiteSource,
                     PinkNoiseGenerator::Player& pinkSource,
                     BrownNoiseTable::Player& brownSource,
                     BasicNoiseConditioner<Lanes>& smootherState,
@@ -212,7 +212,42 @@ void generateNoise (InlineRandom& whiteSource,
     smootherState = smoother;
 }
 
+// The loop above, kept out of line, built for any x86-64 (or other) processor.
+template <int colour, bool buildWalk, typename Lanes>
+#if defined (__GNUC__) || defined (__clang__)
+[[gnu::noinline]]
+#endif
+void generateNoise (InlineRandom& white, PinkNoiseGenerator::Player& pink, BrownNoiseTable::Player& brown,
+                    BasicNoiseConditioner<Lanes>& smoother, float* out, int count) noexcept
+{
+    generateNoiseBody<colour, buildWalk> (white, pink, brown, smoother, out, count);
+}
+
+#if QUILLBEAM_WIDE_NOISE_LOOP
+// The same loop built for processors with AVX2 and BMI2: shifts and
+// conversions that need no extra moves make it about a tenth shorter. The
+// same operations in the same order (no fused multiply-add), so the same
+// values.
+template <int colour, bool buildWalk, typename Lanes>
+[[gnu::noinline, gnu::target ("avx2,bmi2")]]
+void generateNoiseWide (InlineRandom& white, PinkNoiseGenerator::Player& pink, BrownNoiseTable::Player& brown,
+                        BasicNoiseConditioner<Lanes>& smoother, float* out, int count) noexcept
+{
+    generateNoiseBody<colour, buildWalk> (white, pink, brown, smoother, out, count);
+}
+#endif
+
 } // namespace
+
+bool NoiseEngine::processorHasWideNoiseLoop() noexcept
+{
+   #if QUILLBEAM_WIDE_NOISE_LOOP
+    static const bool supported = __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("bmi2");
+    return supported;
+   #else
+    return false;
+   #endif
+}
 
 template <int colour>
 void NoiseEngine::processColour (juce::AudioBuffer<float>& buffer, float noiseGainFactor, float mix) noexcept
@@ -233,6 +268,14 @@ void NoiseEngine::processColour (juce::AudioBuffer<float>& buffer, float noiseGa
     // The next `count` values of the selected colour, conditioned, into out.
     const auto generate = [&]<bool buildWalk> (float* out, int count)
     {
+       #if QUILLBEAM_WIDE_NOISE_LOOP
+        if (useWideNoiseLoop)
+        {
+            generateNoiseWide<colour, buildWalk> (white, pink, brown, smoother, out, count);
+            return;
+        }
+       #endif
+
         generateNoise<colour, buildWalk> (white, pink, brown, smoother, out, count);
     };
 

@@ -15,6 +15,14 @@
 #include <cstring>
 #include <vector>
 
+// A second build of the noise loop for x86-64 processors with AVX2 and BMI2,
+// chosen at run time.
+#if (defined (__GNUC__) || defined (__clang__)) && defined (__x86_64__)
+ #define QUILLBEAM_WIDE_NOISE_LOOP 1
+#else
+ #define QUILLBEAM_WIDE_NOISE_LOOP 0
+#endif
+
 // The signal path between the input and output gains: white, pink and brown
 // noise, each conditioned; the selected colour, scaled by the noise level and
 // band-passed, is mixed into every channel, and the blend runs through a
@@ -50,6 +58,13 @@ public:
     std::atomic<float> peakDb { 0.0f };
     std::atomic<float> inputDb { 0.0f };
     std::atomic<float> outputDb { 0.0f };
+
+    // True when this processor runs the noise loop's AVX2/BMI2 build.
+    static bool processorHasWideNoiseLoop() noexcept;
+
+    // Which build of the noise loop runs. Both give the very same values;
+    // tests switch it off to compare the two.
+    bool useWideNoiseLoop = processorHasWideNoiseLoop();
 
     // The highest centre frequency the filters take, as a fraction of the
     // sample rate: just below Nyquist, where both designs stay stable.

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -227,6 +229,45 @@ TEST (NoiseEngine, LongRunFollowsTheSourcesAcrossTablesAndBlocks)
                     ASSERT_NEAR (out.getSample (c, i), chains[(size_t) c].process (sources.next()[(size_t) colour], 0.0f, settings), 1.0e-6f)
                         << "block " << block << ", channel " << c << ", sample " << i;
         }
+    }
+}
+
+// On processors that have it, the noise loop's AVX2/BMI2 build runs; it must
+// give exactly the values of the portable build, through colour changes, odd
+// block lengths, mono and stereo and a brown table running out.
+TEST (NoiseEngine, BothBuildsOfTheNoiseLoopGiveTheSameValues)
+{
+    if (! NoiseEngine::processorHasWideNoiseLoop())
+        GTEST_SKIP() << "this processor runs the portable build only";
+
+    const EngineSettings settings { 48000.0, -3.0f, 0.0f, 60.0f, 2500.0f, 0.7f, 4.0f };
+    auto wide = makeEngine (settings, 23);
+    auto portable = makeEngine (settings, 23);
+    ASSERT_TRUE (wide->useWideNoiseLoop);
+    portable->useWideNoiseLoop = false;
+
+    juce::Random sizes (5);
+    int positions = 0;
+
+    for (int block = 0; positions < 2 * BrownNoiseTable::tableSize; ++block)
+    {
+        const float colour = (float) (block / 7 % 4);
+        const int channels = block % 3 == 0 ? 1 : 2;
+        const int size = sizes.nextInt (1500) + 1;
+
+        for (auto* engine : { wide.get(), portable.get() })
+            engine->noiseColour = colour;
+
+        const auto input = sine (channels, size, 440.0, settings.sampleRate);
+        const auto a = run (*wide, input);
+        const auto b = run (*portable, input);
+
+        for (int c = 0; c < channels; ++c)
+            for (int i = 0; i < size; ++i)
+                ASSERT_EQ (std::bit_cast<std::uint32_t> (a.getSample (c, i)), std::bit_cast<std::uint32_t> (b.getSample (c, i)))
+                    << "block " << block << ", channel " << c << ", sample " << i;
+
+        positions += channels * size;
     }
 }
 
