@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 // libFuzzer's entry points, which each harness defines.
 extern "C" int LLVMFuzzerInitialize (int* argc, char*** argv);
@@ -33,6 +34,16 @@ inline void initialiseJuce()
 {
     static auto* juce = new juce::ScopedJuceInitialiser_GUI();
     juce::ignoreUnused (juce);
+}
+
+// The input as UTF-8 text, or nothing for inputs longer than any typed text
+// (the harness then returns -1, so that libFuzzer drops them).
+inline std::optional<juce::String> typedText (const std::uint8_t* data, std::size_t size)
+{
+    if (size > 4096)
+        return std::nullopt;
+
+    return juce::String::fromUTF8 (reinterpret_cast<const char*> (data), (int) size);
 }
 
 // One prepared instance for harnesses that reuse it across inputs (never

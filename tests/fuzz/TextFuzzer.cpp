@@ -19,10 +19,11 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
-    if (size > 4096)
+    const auto input = fuzz::typedText (data, size);
+    if (! input)
         return -1;
 
-    const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (data), (int) size);
+    const auto& text = *input;
 
     const float number = textToNumber (text);
     FUZZ_CHECK (! std::isnan (number)); // infinities are the range's to clamp
