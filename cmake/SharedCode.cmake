@@ -8,6 +8,7 @@ target_sources(Quillbeam PRIVATE
     processor/PinkNoiseGenerator.cpp
     processor/BrownNoiseTable.cpp
     processor/NoiseEngine.cpp
+    processor/SavedStateReader.cpp
     processor/QuillbeamAudioProcessor.cpp
     editor/LevelBoxText.cpp
     editor/QuillbeamAudioProcessorEditor.cpp)
