@@ -52,15 +52,26 @@ add_test(NAME host COMMAND QuillbeamHostTests)
 # --- tests/vst3 -------------------------------------------------------------
 quillbeam_test_sources(vst3_tests vst3)
 if(vst3_tests)
-    # The SDK's own definitions of the interface IDs and of FUID.
-    add_executable(QuillbeamVst3Tests ${vst3_tests}
-        "${quillbeam_vst3_sdk}/pluginterfaces/base/funknown.cpp"
-        "${quillbeam_vst3_sdk}/pluginterfaces/base/coreiids.cpp"
-        "${quillbeam_vst3_sdk}/public.sdk/source/vst/vstinitiids.cpp")
+    # The SDK's own definitions of the interface IDs and of FUID, and its
+    # hosting classes: the module loader, host application and memory stream.
+    set(vst3_sdk_sources
+        pluginterfaces/base/funknown.cpp
+        pluginterfaces/base/coreiids.cpp
+        public.sdk/source/vst/vstinitiids.cpp
+        public.sdk/source/vst/hosting/module.cpp
+        public.sdk/source/vst/hosting/module_linux.cpp
+        public.sdk/source/vst/hosting/hostclasses.cpp
+        public.sdk/source/vst/hosting/pluginterfacesupport.cpp
+        public.sdk/source/common/memorystream.cpp
+        public.sdk/source/vst/utility/stringconvert.cpp
+        public.sdk/source/common/commonstringconvert.cpp)
+    list(TRANSFORM vst3_sdk_sources PREPEND "${quillbeam_vst3_sdk}/")
+    add_executable(QuillbeamVst3Tests ${vst3_tests} ${vst3_sdk_sources})
     target_include_directories(QuillbeamVst3Tests SYSTEM PRIVATE "${quillbeam_vst3_sdk}")
     target_include_directories(QuillbeamVst3Tests PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}")
     target_compile_definitions(QuillbeamVst3Tests PRIVATE
-        QUILLBEAM_VST3_BINARY="$<TARGET_FILE:Quillbeam_VST3>")
+        QUILLBEAM_VST3_BINARY="$<TARGET_FILE:Quillbeam_VST3>"
+        QUILLBEAM_VST3_BUNDLE="$<GENEX_EVAL:$<TARGET_PROPERTY:Quillbeam_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>")
     target_link_libraries(QuillbeamVst3Tests PRIVATE GTest::gtest GTest::gtest_main ${CMAKE_DL_LIBS})
     add_dependencies(QuillbeamVst3Tests Quillbeam_VST3)
     add_test(NAME vst3 COMMAND QuillbeamVst3Tests)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <pluginterfaces/base/funknown.h>
+#include <public.sdk/source/vst/utility/uid.h>
 
 #include <array>
 #include <cstring>
@@ -19,12 +20,17 @@ inline ClassId classIdOf (const Steinberg::TUID tuid)
     return id;
 }
 
-inline std::string fuidTextOf (const ClassId& id)
+inline VST3::UID uidOf (const ClassId& id)
 {
     Steinberg::TUID tuid {};
     std::memcpy (tuid, id.data(), id.size());
+    return tuid;
+}
+
+inline std::string fuidTextOf (const ClassId& id)
+{
     Steinberg::char8 text[33] {};
-    Steinberg::FUID::fromTUID (tuid).toString (text);
+    Steinberg::FUID::fromTUID (uidOf (id).data()).toString (text);
     return text;
 }
 
@@ -40,9 +46,3 @@ inline const ClassId controllerClassId = QUILLBEAM_CLASS_ID (0xABCDEF01, 0x1234A
 inline const ClassId compatibilityClassId = QUILLBEAM_CLASS_ID (0xABCDEF01, 0xC0DEF00D);
 
 #undef QUILLBEAM_CLASS_ID
-
-struct TuidOf
-{
-    explicit TuidOf (const ClassId& id) { std::memcpy (tuid, id.data(), sizeof (tuid)); }
-    Steinberg::TUID tuid {};
-};

@@ -1,15 +1,16 @@
 #include "tests/vst3/ClassIds.h"
-#include "tests/vst3/MemoryStream.h"
-#include "tests/vst3/PluginModule.h"
+#include "tests/vst3/Vst3ModuleFixture.h"
 #include "tests/vst3/Vst3Text.h"
 
 #include <pluginterfaces/base/iplugincompatibility.h>
 #include <pluginterfaces/vst/ivstcomponent.h>
+#include <public.sdk/source/common/memorystream.h>
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -55,27 +56,33 @@ std::u16string field (const char16 (&text)[size])
 } // namespace
 
 //==============================================================================
-class Vst3Factory : public ::testing::Test
+class Vst3Factory : public Vst3ModuleFixture
 {
 protected:
-    static void SetUpTestSuite() { module = std::make_unique<PluginModule>(); }
-    static void TearDownTestSuite() { module.reset(); }
-
-    void SetUp() override { ASSERT_TRUE (module->isLoaded()) << module->getError(); }
-
-    static IPluginFactory& factory() { return module->getFactory(); }
-
-    static std::unique_ptr<PluginModule> module;
+    static IPluginFactory& factory() { return *module->getFactory().get(); }
 };
 
-std::unique_ptr<PluginModule> Vst3Factory::module;
-
+// The entry points driven by hand: the SDK's Module calls ModuleExit from its
+// destructor and drops the answer, which is what this test checks. RTLD_NOW
+// makes a symbol the module cannot resolve fail here, not at its first call.
 TEST (Vst3Module, EntersGivesAFactoryAndExits)
 {
-    PluginModule module;
-    ASSERT_TRUE (module.isLoaded()) << module.getError();
-    EXPECT_EQ (module.getFactory().countClasses(), 3);
-    EXPECT_TRUE (module.exit());
+    const std::unique_ptr<void, int (*) (void*)> handle (dlopen (QUILLBEAM_VST3_BINARY, RTLD_NOW | RTLD_LOCAL), dlclose);
+    ASSERT_NE (handle, nullptr) << dlerror();
+
+    const auto moduleEntry = reinterpret_cast<bool (*) (void*)> (dlsym (handle.get(), "ModuleEntry"));
+    const auto moduleExit = reinterpret_cast<bool (*)()> (dlsym (handle.get(), "ModuleExit"));
+    const auto getFactory = reinterpret_cast<IPluginFactory* (PLUGIN_API*) ()> (dlsym (handle.get(), "GetPluginFactory"));
+    ASSERT_TRUE (moduleEntry != nullptr && moduleExit != nullptr && getFactory != nullptr);
+    ASSERT_TRUE (moduleEntry (handle.get()));
+
+    {
+        const auto factory = owned (getFactory());
+        ASSERT_NE (factory, nullptr);
+        EXPECT_EQ (factory->countClasses(), 3);
+    }
+
+    EXPECT_TRUE (moduleExit());
 }
 
 TEST_F (Vst3Factory, FactoryInfo)
@@ -147,12 +154,8 @@ TEST_F (Vst3Factory, ThreeClassesInOrder)
 
 TEST_F (Vst3Factory, AudioComponentNamesTheControllerClass)
 {
-    void* object = nullptr;
-    ASSERT_EQ (factory().createInstance (reinterpret_cast<FIDString> (TuidOf (audioComponentClassId).tuid),
-                                         reinterpret_cast<FIDString> (Vst::IComponent_iid),
-                                         &object),
-               kResultOk);
-    const auto component = owned (static_cast<Vst::IComponent*> (object));
+    const auto component = module->getFactory().createInstance<Vst::IComponent> (uidOf (audioComponentClassId));
+    ASSERT_NE (component, nullptr);
 
     TUID controllerClass {};
     ASSERT_EQ (component->getControllerClassId (controllerClass), kResultTrue);
@@ -165,7 +168,7 @@ TEST_F (Vst3Factory, UnknownClassCreatesNothing)
     unknown[15] ^= 0xff;
 
     void* object = reinterpret_cast<void*> (1);
-    EXPECT_NE (factory().createInstance (reinterpret_cast<FIDString> (TuidOf (unknown).tuid),
+    EXPECT_NE (factory().createInstance (reinterpret_cast<FIDString> (uidOf (unknown).data()),
                                          reinterpret_cast<FIDString> (Vst::IComponent_iid),
                                          &object),
                kResultOk);
@@ -174,17 +177,13 @@ TEST_F (Vst3Factory, UnknownClassCreatesNothing)
 
 TEST_F (Vst3Factory, CompatibilityClassReportsAnEmptyList)
 {
-    void* object = nullptr;
-    ASSERT_EQ (factory().createInstance (reinterpret_cast<FIDString> (TuidOf (compatibilityClassId).tuid),
-                                         reinterpret_cast<FIDString> (IPluginCompatibility_iid),
-                                         &object),
-               kResultOk);
-    const auto compatibility = owned (static_cast<IPluginCompatibility*> (object));
+    const auto compatibility = module->getFactory().createInstance<IPluginCompatibility> (uidOf (compatibilityClassId));
+    ASSERT_NE (compatibility, nullptr);
 
     const auto stream = owned (new MemoryStream());
     EXPECT_EQ (compatibility->getCompatibilityJSON (stream), kResultOk);
 
-    const std::string json (stream->data().begin(), stream->data().end());
+    const std::string json (stream->getData(), (size_t) stream->getSize());
     EXPECT_EQ (json, "[]");
 }
 
@@ -192,8 +191,9 @@ TEST_F (Vst3Factory, CompatibilityClassReportsAnEmptyList)
 // instead of loading the module, so it must tell the same story.
 TEST (Vst3Bundle, ModuleInfoMatchesTheFactory)
 {
-    const auto binary = std::filesystem::path (QUILLBEAM_VST3_BINARY);
-    std::ifstream file (binary.parent_path().parent_path() / "Resources" / "moduleinfo.json");
+    const auto path = VST3::Hosting::Module::getModuleInfoPath (QUILLBEAM_VST3_BUNDLE);
+    ASSERT_TRUE (path);
+    std::ifstream file (*path);
     ASSERT_TRUE (file.good());
 
     const std::string json ((std::istreambuf_iterator<char> (file)), std::istreambuf_iterator<char>());

@@ -2,23 +2,18 @@
 
 #include "tests/vst3/ClassIds.h"
 #include "tests/vst3/PluginInstance.h"
-#include "tests/vst3/PluginModule.h"
-
-#include <gtest/gtest.h>
+#include "tests/vst3/Vst3ModuleFixture.h"
 
 #include <memory>
 
 // The module, loaded once per test suite, and a fresh connected instance for
 // every test.
-class Vst3InstanceFixture : public ::testing::Test
+class Vst3InstanceFixture : public Vst3ModuleFixture
 {
 protected:
-    static void SetUpTestSuite() { module = std::make_unique<PluginModule>(); }
-    static void TearDownTestSuite() { module.reset(); }
-
     void SetUp() override
     {
-        ASSERT_TRUE (module->isLoaded()) << module->getError();
+        ASSERT_NO_FATAL_FAILURE (Vst3ModuleFixture::SetUp());
         plugin = makeInstance();
     }
 
@@ -26,9 +21,8 @@ protected:
 
     static std::unique_ptr<PluginInstance> makeInstance()
     {
-        return std::make_unique<PluginInstance> (module->getFactory(), TuidOf (audioComponentClassId).tuid);
+        return std::make_unique<PluginInstance> (module->getFactory(), uidOf (audioComponentClassId));
     }
 
-    inline static std::unique_ptr<PluginModule> module;
     std::unique_ptr<PluginInstance> plugin;
 };
