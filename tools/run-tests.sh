@@ -8,10 +8,18 @@
 # A section whose build fails skips its runs. The last line counts the steps
 # that passed and failed; any failure makes the exit status non-zero.
 #
+# --quick runs section 1 alone, for day-to-day work.
 # QUILLBEAM_FUZZ_SECONDS sets the time per fuzz harness (default 60);
 # QUILLBEAM_BUILD_ROOT the folder that holds the four builds (default build).
 set -uo pipefail
 cd "$(dirname "$0")/.."
+
+quick=false
+case "${1:-}" in
+    "") ;;
+    --quick) quick=true ;;
+    *) echo "usage: $0 [--quick]" >&2; exit 2 ;;
+esac
 
 bash tools/install-deps.sh --tests || { echo "0 passed, 1 failed"; exit 1; }
 
@@ -59,6 +67,19 @@ if step "release build" configure_and_build "$root/tests" all -DCMAKE_BUILD_TYPE
     step "release tests" "${xvfb[@]}" ctest --test-dir "$root/tests" --output-on-failure -j 4
 fi
 section_end "1. Release"
+
+finish()
+{
+    echo
+    echo "Total $((SECONDS - started)) s"
+    echo "$passed passed, $failed failed"
+    [[ $failed -eq 0 ]]
+}
+
+if $quick; then
+    finish
+    exit
+fi
 
 #------------------------------------------------------------------------------
 section "2. AddressSanitizer + UndefinedBehaviorSanitizer build and tests"
@@ -121,7 +142,4 @@ if step "fuzz build" env CC=clang CXX=clang++ bash -c 'cmake -S . -B "$0" -G Nin
 fi
 section_end "4. Fuzz"
 
-echo
-echo "Total $((SECONDS - started)) s"
-echo "$passed passed, $failed failed"
-[[ $failed -eq 0 ]]
+finish
